@@ -142,6 +142,18 @@ bool loadMail(const toml::table& root, ServerConfig& c, std::string& err) {
            readText(*t, "smtp_password", c.mail.smtpPassword, err);
 }
 
+bool loadDatabase(const toml::table& root, ServerConfig& c, std::string& err) {
+    const toml::table* t = section(root, "database", err);
+    if (!t) return err.empty();
+    if (!readText(*t, "url", c.database.url, err)) return false;
+    const std::string& url = c.database.url;
+    if (!url.empty() && !url.starts_with("postgresql://") && !url.starts_with("postgres://")) {
+        err = "[database] url must be empty (SQLite) or a postgresql:// URL";
+        return false;
+    }
+    return true;
+}
+
 bool loadBanners(const toml::table& root, ServerConfig& c, std::string& err) {
     const toml::node* n = root.get("banner");
     if (!n) return true;
@@ -304,6 +316,13 @@ smtp_url = ""
 smtp_user = ""
 smtp_password = ""
 
+[database]
+# Empty: the accounts live in DIR/zrtserver.db (SQLite). A PostgreSQL URL
+# (e.g. "postgresql://zrt:secret@10.0.0.5:5432/zrt") keeps them there instead, which lets
+# several lobby hosts share them; `zrtserver migrate-store --data DIR` copies a SQLite store
+# into it.
+url = ""
+
 [halls]
 # The lobby halls: playnet sessions on TCP `port` at listen_address. Set enabled = false to
 # run without them.
@@ -358,8 +377,8 @@ std::optional<ServerConfig> parseConfig(const std::string& text, std::string& er
     ServerConfig c;
     if (!loadServer(root, c, error) || !loadAccounts(root, c, error) ||
         !loadGemstones(root, c, error) || !loadMail(root, c, error) ||
-        !loadBanners(root, c, error) || !loadHallsSection(root, c, error) ||
-        !loadHallList(root, c, error))
+        !loadDatabase(root, c, error) || !loadBanners(root, c, error) ||
+        !loadHallsSection(root, c, error) || !loadHallList(root, c, error))
         return std::nullopt;
     return c;
 }
